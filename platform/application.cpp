@@ -1,0 +1,289 @@
+#include "application.h"
+
+#include "exceptions.h"
+#include "forms.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+int quitSignalFds[2] = {-1, -1};
+
+void quitSignalHandler(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(quitSignalFds[0], &byte, 1);
+}
+
+// What the user of a desktop gets on quit: the window closes as if its close
+// box was used. The handler only wakes the event loop.
+void installQuitSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, quitSignalFds) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = quitSignalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+struct ErrorInfo
+{
+    QString className;
+    QString message;
+    bool silent = false;
+};
+
+ErrorInfo describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort &e) {
+        return {QString::fromLatin1(e.ClassName()), e.Message(), true};
+    } catch (const Exception &e) {
+        return {QString::fromLatin1(e.ClassName()), e.Message(), false};
+    } catch (const std::exception &e) {
+        return {QStringLiteral("Exception"), QString::fromUtf8(e.what()), false};
+    } catch (...) {
+        return {QStringLiteral("Exception"), QStringLiteral("Unknown error"), false};
+    }
+}
+
+// Each of CR LF, CR and LF is one line break on screen.
+QString displayLines(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+} // namespace
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication()
+{
+    for (const QPointer<TForm> &form : m_forms)
+        delete form.data();
+    m_forms.clear();
+    m_mainForm = nullptr;
+    delete m_quitNotifier;
+    m_quitNotifier = nullptr;
+    m_qt.reset();
+}
+
+void TApplication::InitializePlatform(int &argc, char **argv)
+{
+    if (Application)
+        return;
+    auto *app = new TApplication();
+    if (!QApplication::instance())
+        app->m_qt = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Application = app;
+
+    installQuitSignals();
+    if (quitSignalFds[1] >= 0) {
+        app->m_quitNotifier = new QSocketNotifier(quitSignalFds[1], QSocketNotifier::Read);
+        connect(app->m_quitNotifier, &QSocketNotifier::activated, app, &TApplication::OnQuitRequest);
+    }
+}
+
+void TApplication::OnQuitRequest()
+{
+    char buffer[16];
+    while (::read(quitSignalFds[1], buffer, sizeof buffer) > 0) {
+    }
+    if (m_mainForm && m_mainForm->isVisible())
+        m_mainForm->close();
+    else
+        Terminate();
+}
+
+void TApplication::SetTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    emit TitleChanged();
+}
+
+void TApplication::Initialize()
+{
+    QImageReader reader(QStringLiteral(":/icons/MAINICON"), "ico");
+    const QImage image = reader.read();
+    if (!image.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    m_initialized = true;
+}
+
+void TApplication::Adopt(TForm *form)
+{
+    m_forms.emplace_back(form);
+    try {
+        form->Construct();
+    } catch (...) {
+        m_forms.pop_back();
+        delete form;
+        throw;
+    }
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (m_terminated)
+        return;
+    if (m_mainForm && m_showMainForm)
+        m_mainForm->Show();
+    if (!m_terminated)
+        QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::exit(0);
+}
+
+int TApplication::MessageBox(const QString &text, const QString &title, int flags)
+{
+    QWidget *parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm : nullptr;
+    QMessageBox box(parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(m_title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(title);
+    box.setInformativeText(displayLines(text));
+    if (auto *heading = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+    }
+    if (auto *body = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        body->setTextFormat(Qt::PlainText);
+
+    switch (flags & 0xF0) {
+    case MB_ICONERROR:
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+
+    struct Choice
+    {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    std::vector<Choice> choices;
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL:
+        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO:
+        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
+    default:
+        choices = {{QMessageBox::Ok, IDOK}};
+        break;
+    }
+    for (const Choice &choice : choices)
+        box.addButton(choice.button);
+    box.setDefaultButton(choices.front().button);
+    // The last button is the one Escape and the close box choose.
+    box.setEscapeButton(box.button(choices.back().button));
+
+    box.exec();
+    const QAbstractButton *clicked = box.clickedButton();
+    for (const Choice &choice : choices) {
+        if (clicked == box.button(choice.button))
+            return choice.answer;
+    }
+    return choices.back().answer;
+}
+
+void TApplication::Dispatch(const TNotifyEvent &event, TObject *sender)
+{
+    if (m_terminated || !event.Assigned())
+        return;
+    try {
+        event.Invoke(sender);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+QString TApplication::ErrorBoxText(const QString &message)
+{
+    QString text = message;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
+}
+
+// Shows the error the way its moment calls for; true when the user chose to go on.
+bool TApplication::ShowError(std::exception_ptr error)
+{
+    const ErrorInfo info = describe(error);
+    if (info.silent)
+        return true;
+    if (m_handlingError) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    if (!m_initialized || m_terminated) {
+        std::printf("%s: %s\n", qPrintable(info.className), info.message.toLocal8Bit().constData());
+        std::fflush(stdout);
+        return true;
+    }
+    m_handlingError = true;
+    const int answer = MessageBox(ErrorBoxText(info.message), m_title, MB_OKCANCEL | MB_ICONERROR);
+    m_handlingError = false;
+    return answer == IDOK;
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept
+{
+    if (!ShowError(error))
+        Terminate();
+}
+
+int TApplication::HandleStartupError(std::exception_ptr error) noexcept
+{
+    constexpr int startupFailure = 217;
+    return ShowError(error) ? startupFailure : 0;
+}
+
+int EndProgram(int exitCode)
+{
+    delete Application;
+    Application = nullptr;
+    return exitCode;
+}

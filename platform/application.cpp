@@ -171,6 +171,10 @@ int TApplication::MessageBox(const QString &text, const QString &title, int flag
     QMessageBox box(parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(m_title);
+    // The texts as handed over, before line breaks are adapted for the screen.
+    box.setProperty("messageText", text);
+    box.setProperty("messageTitle", title);
+    box.setProperty("messageFlags", flags);
     box.setTextFormat(Qt::PlainText);
     box.setText(title);
     box.setInformativeText(displayLines(text));

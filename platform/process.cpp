@@ -202,7 +202,7 @@ void TProcess::WaitOnExit()
     pid_t result;
     do {
         result = ::waitpid(m_pid, &status, 0);
-    } while (false);
+    } while (result < 0 && errno == EINTR);
     m_waitStatus = result == m_pid ? status : -1;
     m_waited = true;
 }

@@ -21,11 +21,12 @@ struct ShownBox
     QStringList buttons;
     QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool unexpected = false; // shown when no answer was queued; closed with Escape
 };
 
 // Watches for application-modal message boxes and answers each with the next
 // queued button caption ("OK", "Cancel", "Yes", "No"), or with Escape for "Esc".
-// A box shown when the queue is empty is left open, and the test fails by timing out.
+// A box shown when the queue is empty is recorded as unexpected and closed with Escape.
 class BoxAnswerer : public QObject
 {
 public:
@@ -46,7 +47,7 @@ private:
     void poll()
     {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == m_last.data() || !box->isVisible() || m_answers.isEmpty())
+        if (!box || box == m_last.data() || !box->isVisible())
             return;
         m_last = box;
         ShownBox shown;
@@ -59,10 +60,11 @@ private:
             shown.buttons.append(button->text().remove(QLatin1Char('&')));
         if (box->defaultButton())
             shown.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
+        shown.unexpected = m_answers.isEmpty();
         m_shown.append(shown);
         if (OnShown)
             OnShown(shown);
-        const QString answer = m_answers.takeFirst();
+        const QString answer = shown.unexpected ? QStringLiteral("Esc") : m_answers.takeFirst();
         if (answer == QLatin1String("Esc")) {
             QTest::keyClick(box, Qt::Key_Escape);
             return;

@@ -38,12 +38,20 @@ void TfrmVekQuilo::MenuSobreClick(TObject *) {}
 
 void TfrmVekQuilo::RodaCmd(const QString &commandLine, bool restartDock, bool restartFinder)
 {
+    int exitStatus = 0;
     {
         TProcess process;
         process.SetCommandLine(commandLine);
         process.SetOptions(process.Options() | poWaitOnExit);
         process.Execute();
+        exitStatus = process.ExitStatus();
     }
+    // A failed command must not be followed by a restart offer or "Feito :)"
+    // as if the preference had been written.
+    if (exitStatus < 0)
+        throw EProcess(QStringLiteral("Command \"%1\" did not end normally").arg(commandLine));
+    if (exitStatus > 0)
+        throw EProcess(QStringLiteral("Command \"%1\" failed with exit status %2").arg(commandLine).arg(exitStatus));
     if (restartDock)
         RestartDock(true);
     if (restartFinder)

@@ -79,7 +79,7 @@ public slots:
     void MenuSobreClick(TObject *Sender);
 
     // Runs one command line and waits for it, then asks about the restarts
-    // the flags call for.
+    // the flags call for. A command that cannot start or fails raises EProcess.
     void RodaCmd(const QString &commandLine, bool restartDock, bool restartFinder);
     void RestartDock(bool ask);
     void RestartFinder(bool ask);

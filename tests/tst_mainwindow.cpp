@@ -86,6 +86,11 @@ private slots:
         writeStandIn(QStringLiteral("bin"), QStringLiteral("defaults"), QStringLiteral("/bin/sleep 0.1\n"));
         writeStandIn(QStringLiteral("bin"), QStringLiteral("killall"));
         writeStandIn(QStringLiteral("nokillall"), QStringLiteral("defaults"));
+        writeStandIn(QStringLiteral("failing"), QStringLiteral("defaults"), QStringLiteral("trap 'exit 3' EXIT\n"));
+        writeStandIn(QStringLiteral("failing"), QStringLiteral("killall"), QStringLiteral("trap 'exit 1' EXIT\n"));
+        QDir().mkpath(dir.filePath(QStringLiteral("unrunnable")));
+        QFile notAProgram(dir.filePath(QStringLiteral("unrunnable/defaults")));
+        QVERIFY(notAProgram.open(QIODevice::WriteOnly));
         QDir().mkpath(dir.filePath(QStringLiteral("empty")));
         savedPath = qgetenv("PATH");
 
@@ -501,6 +506,49 @@ private slots:
         QTest::mouseClick(button("Button6"), Qt::LeftButton);
         QCOMPARE(boxes.Shown().size(), 2);
         QCOMPARE(boxes.Shown().at(1).text, QStringLiteral("Feito :)"));
+    }
+
+    // A command that fails is reported; nothing claims the change was made.
+    void failedCommand_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("Dock row, exit 3") << "failing" << "Button1"
+                                          << QByteArray("Command \"defaults write com.apple.dock no-glass -boolean YES\" failed with exit status 3.");
+        QTest::newRow("notice row, exit 3") << "failing" << "Button7"
+                                            << QByteArray("Command \"defaults write com.apple.CrashReporter DialogType prompt\" failed with exit status 3.");
+        QTest::newRow("notice row, cannot run") << "unrunnable" << "Button6"
+                                                << QByteArray("Command \"defaults write com.apple.CrashReporter DialogType none\" failed with exit status 127.");
+    }
+
+    void failedCommand()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, error);
+        usePath(path);
+        BoxAnswerer boxes({QStringLiteral("OK")});
+        QTest::mouseClick(button(name.toLatin1()), Qt::LeftButton);
+        QCOMPARE(boxes.Shown().size(), 1);
+        QCOMPARE(boxes.Shown().first().flags, 17);
+        QCOMPARE(boxes.Shown().first().title, QStringLiteral("Vek Quilo para Mac OS X"));
+        QCOMPARE(boxes.Shown().first().text.toUtf8(), error + errorTail);
+    }
+
+    void failedRestart()
+    {
+        usePath(QStringLiteral("failing"));
+        BoxAnswerer boxes({QStringLiteral("Yes")});
+        QString error;
+        try {
+            form->RestartFinder(true);
+        } catch (const EProcess &e) {
+            error = e.Message();
+        }
+        QCOMPARE(error, QStringLiteral("Command \"killall Finder\" failed with exit status 1"));
+        QCOMPARE(calls(), QStringList{"killall [Finder]"});
+        QCOMPARE(boxes.Shown().size(), 1);
     }
 
     void doneTakesTheCaptionOfTheMoment_data()

@@ -149,6 +149,11 @@ void TApplication::Adopt(TForm *form)
         m_mainForm = form;
 }
 
+TForm *TApplication::MainForm() const
+{
+    return m_mainForm.data();
+}
+
 void TApplication::Run()
 {
     if (m_terminated)
@@ -167,7 +172,7 @@ void TApplication::Terminate()
 
 int TApplication::MessageBox(const QString &text, const QString &title, int flags)
 {
-    QWidget *parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm : nullptr;
+    QWidget *parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm.data() : nullptr;
     QMessageBox box(parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(m_title);

@@ -57,7 +57,7 @@ public:
         }
     }
 
-    TForm *MainForm() const { return m_mainForm; }
+    TForm *MainForm() const;
     bool ShowMainForm() const { return m_showMainForm; }
     void SetShowMainForm(bool show) { m_showMainForm = show; }
 
@@ -89,7 +89,7 @@ private:
 
     std::unique_ptr<QApplication> m_qt;
     QString m_title;
-    TForm *m_mainForm = nullptr;
+    QPointer<TForm> m_mainForm;
     std::vector<QPointer<TForm>> m_forms;
     QSocketNotifier *m_quitNotifier = nullptr;
     bool m_initialized = false;

@@ -51,7 +51,7 @@ void TfrmVekQuilo::RodaCmd(const QString &commandLine, bool restartDock, bool re
     if (exitStatus < 0)
         throw EProcess(QStringLiteral("Command \"%1\" did not end normally").arg(commandLine));
     if (exitStatus > 0)
-        throw EProcess(QStringLiteral("Command \"%1\" failed with exit status %2").arg(commandLine).arg(exitStatus));
+        throw EProcess(QStringLiteral("Command \"%1\" failed with exit status %2").arg(commandLine, QString::number(exitStatus)));
     if (restartDock)
         RestartDock(true);
     if (restartFinder)

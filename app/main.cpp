@@ -12,5 +12,5 @@ try {
     return EndProgram(0);
 } catch (...) {
     // An error outside the event loop: shown, then the program ends.
-    return EndProgram(Application ? Application->HandleStartupError(std::current_exception()) : 217);
+    return EndProgram(HandleStartupError(std::current_exception()));
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,10 @@ int quitSignalFds[2] = {-1, -1};
 
 void quitSignalHandler(int)
 {
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(quitSignalFds[0], &byte, 1);
+    errno = savedErrno;
 }
 
 // What the user of a desktop gets on quit: the window closes as if its close
@@ -64,6 +67,12 @@ ErrorInfo describe(std::exception_ptr error)
     } catch (...) {
         return {QStringLiteral("Exception"), QStringLiteral("Unknown error"), false};
     }
+}
+
+void printDescription(const ErrorInfo &info)
+{
+    std::printf("%s: %s\n", qPrintable(info.className), info.message.toLocal8Bit().constData());
+    std::fflush(stdout);
 }
 
 // Each of CR LF, CR and LF is one line break on screen.
@@ -268,12 +277,18 @@ bool TApplication::ShowError(std::exception_ptr error)
         std::_Exit(0);
     }
     if (!m_initialized || m_terminated) {
-        std::printf("%s: %s\n", qPrintable(info.className), info.message.toLocal8Bit().constData());
-        std::fflush(stdout);
+        printDescription(info);
         return true;
     }
     m_handlingError = true;
-    const int answer = MessageBox(ErrorBoxText(info.message), m_title, MB_OKCANCEL | MB_ICONERROR);
+    int answer = IDCANCEL;
+    try {
+        answer = MessageBox(ErrorBoxText(info.message), m_title, MB_OKCANCEL | MB_ICONERROR);
+    } catch (...) {
+        // An error while an error is shown: nothing is left to report it with.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     m_handlingError = false;
     return answer == IDOK;
 }
@@ -284,10 +299,14 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
         Terminate();
 }
 
-int TApplication::HandleStartupError(std::exception_ptr error) noexcept
+int HandleStartupError(std::exception_ptr error) noexcept
 {
     constexpr int startupFailure = 217;
-    return ShowError(error) ? startupFailure : 0;
+    if (!Application) {
+        printDescription(describe(error));
+        return startupFailure;
+    }
+    return Application->ShowError(error) ? startupFailure : 0;
 }
 
 int EndProgram(int exitCode)

@@ -72,8 +72,6 @@ public:
     // Calls a handler; whatever it raises goes to HandleException.
     void Dispatch(const TNotifyEvent &event, TObject *sender);
     void HandleException(std::exception_ptr error) noexcept;
-    // For an error that escaped the start-up block: returns the exit code.
-    int HandleStartupError(std::exception_ptr error) noexcept;
 
     // The text of the standard error box for an error message.
     static QString ErrorBoxText(const QString &message);
@@ -82,6 +80,7 @@ signals:
     void TitleChanged();
 
 private:
+    friend int HandleStartupError(std::exception_ptr error) noexcept;
     TApplication();
     void Adopt(TForm *form);
     bool ShowError(std::exception_ptr error);
@@ -99,6 +98,10 @@ private:
 };
 
 extern TApplication *Application;
+
+// For an error that escaped the start-up block: shows or prints it and
+// returns the exit code.
+int HandleStartupError(std::exception_ptr error) noexcept;
 
 // Frees the application object with its forms and returns the exit code.
 int EndProgram(int exitCode);

@@ -14,7 +14,7 @@ enum TAnchorKind {
     akBottom = 0x8,
 };
 
-// The part that all controls share; `self` is the control's own widget.
+// What all controls share; `self` is the control's own widget.
 class TControl : public TComponent
 {
 public:

@@ -26,11 +26,13 @@ struct Run
 };
 
 // Runs a test build of the program, played by the in-process driver.
-Run runDriven(const QString &program, const QString &steps, const QString &path = QString())
+Run runDriven(const QString &program, const QString &steps, const QString &path = QString(),
+              const QString &failMode = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VQ_DRIVE"), steps);
+    env.insert(QStringLiteral("CREATEFAILS_MODE"), failMode);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!path.isNull())
         env.insert(QStringLiteral("PATH"), path);
@@ -142,6 +144,22 @@ private slots:
         const Run run = runDriven(QStringLiteral(CREATEFAILS_PROGRAM), steps);
         QCOMPARE(run.starting(QStringLiteral("box ")), QStringList{QStringLiteral("Create Fails|Second step failed.") + errorTail});
         QCOMPARE(run.starting(QStringLiteral("shown ")), shown);
+        QCOMPARE(run.exitCode, 0);
+    }
+
+    // Before the box is enabled the error is written out, and the program ends.
+    void errorBeforeTheBox()
+    {
+        const Run run = runDriven(QStringLiteral(CREATEFAILS_PROGRAM), QString(), QString(), QStringLiteral("before-init"));
+        QCOMPARE(run.lines, QStringList{QStringLiteral("Exception: Before the box")});
+        QCOMPARE(run.exitCode, 217);
+    }
+
+    // A second error while the first one's box is open ends the program at once.
+    void errorWhileTheBoxIsOpen()
+    {
+        const Run run = runDriven(QStringLiteral(CREATEFAILS_PROGRAM), QString(), QString(), QStringLiteral("nested"));
+        QVERIFY(run.lines.isEmpty());
         QCOMPARE(run.exitCode, 0);
     }
 };

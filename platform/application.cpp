@@ -167,7 +167,7 @@ void TApplication::Run()
 {
     if (m_terminated)
         return;
-    if (m_mainForm && m_showMainForm)
+    if (m_mainForm)
         m_mainForm->Show();
     if (!m_terminated)
         QApplication::exec();

@@ -58,8 +58,6 @@ public:
     }
 
     TForm *MainForm() const;
-    bool ShowMainForm() const { return m_showMainForm; }
-    void SetShowMainForm(bool show) { m_showMainForm = show; }
 
     // Shows the main form and handles events until the application terminates.
     void Run();
@@ -92,7 +90,6 @@ private:
     std::vector<QPointer<TForm>> m_forms;
     QSocketNotifier *m_quitNotifier = nullptr;
     bool m_initialized = false;
-    bool m_showMainForm = true;
     bool m_terminated = false;
     bool m_handlingError = false;
 };

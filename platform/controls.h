@@ -26,7 +26,6 @@ public:
 
     int TabOrder() const { return m_tabOrder; }
     int Anchors() const { return m_anchors; }
-    void SetAnchors(int anchors) { m_anchors = anchors; }
     bool ParentColor() const { return m_parentColor; }
     // The widget that holds child controls, or nullptr when it holds none.
     virtual QWidget *ChildHost() { return nullptr; }

@@ -5,6 +5,6 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 dir=${1:-build}
-[ $# -gt 0 ] && shift
+if [ $# -gt 0 ]; then shift; fi
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$dir" -j "$(nproc)"

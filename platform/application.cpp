@@ -34,7 +34,8 @@ void quitSignalHandler(int)
 }
 
 // What the user of a desktop gets on quit: the window closes as if its close
-// box was used. The handler only wakes the event loop.
+// box was used. The handler only wakes the event loop. A quit signal that the
+// starter chose to ignore (nohup, a background job of a script) stays ignored.
 void installQuitSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, quitSignalFds) != 0)
@@ -43,8 +44,22 @@ void installQuitSignals()
     action.sa_handler = quitSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction inherited = {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// An ignored SIGCHLD survives exec, and with it the kernel reaps children by
+// itself: the launcher could no longer wait for a command and read its status.
+void restoreChildSignal()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGCHLD, &action, nullptr);
 }
 
 struct ErrorInfo
@@ -103,6 +118,7 @@ void TApplication::InitializePlatform(int &argc, char **argv)
 {
     if (Application)
         return;
+    restoreChildSignal();
     auto *app = new TApplication();
     if (!QApplication::instance())
         app->m_qt = std::make_unique<QApplication>(argc, argv);

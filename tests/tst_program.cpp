@@ -1,5 +1,7 @@
 // The start-up block as a process: how it ends, and what it shows on the way.
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,9 +27,19 @@ struct Run
     }
 };
 
+// Starts a program through a launcher (a program and its first arguments, to
+// which the program is added), as nohup or env start what they are given.
+void startThrough(QProcess &process, const QString &program, const QStringList &launcher)
+{
+    if (launcher.isEmpty())
+        process.start(program, {});
+    else
+        process.start(launcher.first(), launcher.mid(1) << program);
+}
+
 // Runs a test build of the program, played by the in-process driver.
 Run runDriven(const QString &program, const QString &steps, const QString &path = QString(),
-              const QString &failMode = QString())
+              const QString &failMode = QString(), const QStringList &launcher = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,7 +50,7 @@ Run runDriven(const QString &program, const QString &steps, const QString &path 
         env.insert(QStringLiteral("PATH"), path);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
+    startThrough(process, program, launcher);
     Run run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -66,30 +78,82 @@ private slots:
         QCOMPARE(run.exitCode, 0);
     }
 
-    void quitRequestClosesTheWindow_data()
+    // A quit signal closes the window, unless whoever started the program
+    // chose to ignore it: that one stays ignored, and the others still work.
+    void quitSignals_data()
     {
-        QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
-        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::addColumn<QStringList>("launcher");
+        QTest::addColumn<int>("ignored");
+        QTest::addColumn<int>("quit");
+        const QString env = QStringLiteral("/usr/bin/env");
+        QTest::newRow("SIGTERM") << QStringList() << 0 << int(SIGTERM);
+        QTest::newRow("SIGINT") << QStringList() << 0 << int(SIGINT);
+        QTest::newRow("SIGHUP") << QStringList() << 0 << int(SIGHUP);
+        QTest::newRow("nohup, SIGHUP ignored") << QStringList{QStringLiteral("/usr/bin/nohup")} << int(SIGHUP) << int(SIGTERM);
+        QTest::newRow("background job, SIGINT ignored") << QStringList{env, QStringLiteral("--ignore-signal=INT")}
+                                                        << int(SIGINT) << int(SIGTERM);
+        QTest::newRow("SIGTERM ignored") << QStringList{env, QStringLiteral("--ignore-signal=TERM")} << int(SIGTERM)
+                                         << int(SIGHUP);
     }
 
-    void quitRequestClosesTheWindow()
+    void quitSignals()
     {
-        QFETCH(int, signal);
+        QFETCH(QStringList, launcher);
+        QFETCH(int, ignored);
+        QFETCH(int, quit);
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("VQ_DRIVE"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(DRIVEN_PROGRAM), {});
+        startThrough(process, QStringLiteral(DRIVEN_PROGRAM), launcher);
         QVERIFY(process.waitForStarted());
+        auto stop = qScopeGuard([&] {
+            process.kill();
+            process.waitForFinished();
+        });
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).startsWith("shown "), 30000);
-        ::kill(pid_t(process.processId()), signal);
+        QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("shown "), 30000);
+        const pid_t pid = pid_t(process.processId());
+        if (ignored != 0) {
+            ::kill(pid, ignored);
+            QVERIFY2(!process.waitForFinished(1000), "the program ended on a signal it was started ignoring");
+        }
+        ::kill(pid, quit);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // Some launchers leave SIGCHLD ignored, and that survives exec; commands
+    // must still be waited for and confirmed as usual.
+    void startedWithChildSignalIgnored_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("notice row") << QStringLiteral("click:Button6;answer:OK;close")
+                                    << QStringLiteral("Vek Quilo para Mac OS X|Feito :)");
+        QTest::newRow("Dock row") << QStringLiteral("click:Button1;answer:No;close")
+                                  << QStringLiteral("Reiniciar o Dock|Reiniciar o Dock agora? Vai levar apenas alguns segundos.\\r\\n"
+                                                    "Se você escolher Não, precisará fazer logoff ou reiniciar.");
+    }
+
+    void startedWithChildSignalIgnored()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, box);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QFile defaults(bin.filePath(QStringLiteral("defaults")));
+        QVERIFY(defaults.open(QIODevice::WriteOnly));
+        defaults.write("#!/bin/sh\nexit 0\n");
+        defaults.close();
+        QVERIFY(defaults.setPermissions(defaults.permissions() | QFile::ExeOwner));
+
+        const Run run = runDriven(QStringLiteral(DRIVEN_PROGRAM), steps, bin.path(), QString(),
+                                  {QStringLiteral("/usr/bin/env"), QStringLiteral("--ignore-signal=CHLD")});
+        QCOMPARE(run.starting(QStringLiteral("box ")), QStringList{box});
+        QCOMPARE(run.exitCode, 0);
     }
 
     void errorOutsideTheEventLoop_data()

@@ -3,6 +3,8 @@
 #include "application.h"
 #include "process.h"
 
+#include <cstring>
+
 QString s1 = QStringLiteral("\r\n");
 QString s2 = QStringLiteral("\r\n\r\n");
 QString sappname = QStringLiteral("Vek Quilo para Mac OS X");
@@ -39,15 +41,25 @@ void TfrmVekQuilo::MenuSobreClick(TObject *) {}
 void TfrmVekQuilo::RodaCmd(const QString &commandLine, bool restartDock, bool restartFinder)
 {
     int exitStatus = 0;
+    int startError = 0;
+    int waitError = 0;
     {
         TProcess process;
         process.SetCommandLine(commandLine);
         process.SetOptions(process.Options() | poWaitOnExit);
         process.Execute();
         exitStatus = process.ExitStatus();
+        startError = process.StartError();
+        waitError = process.WaitError();
     }
-    // A failed command must not be followed by a restart offer or "Feito :)"
-    // as if the preference had been written.
+    // A command that did not do its work must not be followed by a restart
+    // offer or "Feito :)" as if the preference had been written.
+    const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    if (startError != 0)
+        throw EProcess(QStringLiteral("Command \"%1\" could not be run: %2").arg(commandLine, reason(startError)));
+    if (waitError != 0)
+        throw EProcess(QStringLiteral("The end of command \"%1\" could not be awaited, so whether it worked is not known: %2")
+                           .arg(commandLine, reason(waitError)));
     if (exitStatus < 0)
         throw EProcess(QStringLiteral("Command \"%1\" did not end normally").arg(commandLine));
     if (exitStatus > 0)

@@ -12,6 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+// POSIX leaves the declaration to the program.
+extern char **environ;
+
 namespace {
 
 bool IsSeparator(QChar c)
@@ -68,10 +71,19 @@ public:
         // which survives exec. Every bit set brings them back to default too.
         sigset_t all;
         std::memset(&all, 0xff, sizeof all);
-        return ::posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#if VQ_HAVE_ADDCLOSEFROM_NP
+        const bool closed = ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3) == 0;
+#else
+        // Everything not named here is closed in the child.
+        flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+        bool closed = true;
+        for (int fd = 0; fd <= 2; ++fd)
+            closed = closed && ::posix_spawn_file_actions_addinherit_np(&m_actions, fd) == 0;
+#endif
+        return closed && ::posix_spawnattr_setflags(&m_attr, flags) == 0
             && ::posix_spawnattr_setsigmask(&m_attr, &none) == 0
-            && ::posix_spawnattr_setsigdefault(&m_attr, &all) == 0
-            && ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3) == 0;
+            && ::posix_spawnattr_setsigdefault(&m_attr, &all) == 0;
     }
 
     const posix_spawnattr_t *Attr() const { return &m_attr; }
@@ -154,6 +166,8 @@ void TProcess::Execute()
 {
     m_pid = 0;
     m_waitStatus = -1;
+    m_startError = 0;
+    m_waitError = 0;
     m_waited = false;
 
     const QStringList words = SplitCommandLine(m_commandLine);
@@ -182,9 +196,11 @@ void TProcess::Execute()
     if (error == EAGAIN || error == ENOMEM)
         throw EProcess(QStringLiteral("Failed to Fork process"));
     if (error != 0) {
-        // The child existed but could not become the program; glibc has
-        // already reaped it, so what remains is the status it died with.
+        // The child existed but could not become the program; the C library
+        // has already reaped it, so what remains is the status it died with
+        // and the reason the system gave.
         m_waitStatus = W_EXITCODE(127, 0);
+        m_startError = error;
         m_waited = true;
         return;
     }
@@ -204,6 +220,7 @@ void TProcess::WaitOnExit()
         result = ::waitpid(m_pid, &status, 0);
     } while (result < 0 && errno == EINTR);
     m_waitStatus = result == m_pid ? status : -1;
+    m_waitError = result == m_pid ? 0 : errno;
     m_waited = true;
 }
 

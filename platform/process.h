@@ -41,8 +41,13 @@ public:
     void WaitOnExit();
 
     pid_t ProcessID() const { return m_pid; }
-    // The child's exit code once it has ended normally, otherwise -1.
+    // The child's exit code once it has ended normally, otherwise -1. A file
+    // that was found but could not be run gives 127.
     int ExitStatus() const;
+    // Why the found file could not be run (an errno value), or 0.
+    int StartError() const { return m_startError; }
+    // Why a wait ended without the child's status (an errno value), or 0.
+    int WaitError() const { return m_waitError; }
 
     // The words of a command line, quotes resolved.
     static QStringList SplitCommandLine(const QString &commandLine);
@@ -54,5 +59,7 @@ private:
     TProcessOptions m_options;
     pid_t m_pid = 0;
     int m_waitStatus = -1;
+    int m_startError = 0;
+    int m_waitError = 0;
     bool m_waited = false;
 };

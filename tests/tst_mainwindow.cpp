@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 // The same window from a layout whose stored caption differs from the name.
 class TfrmVekQuiloAlt : public TfrmVekQuilo
 {
@@ -88,6 +90,7 @@ private slots:
         writeStandIn(QStringLiteral("nokillall"), QStringLiteral("defaults"));
         writeStandIn(QStringLiteral("failing"), QStringLiteral("defaults"), QStringLiteral("trap 'exit 3' EXIT\n"));
         writeStandIn(QStringLiteral("failing"), QStringLiteral("killall"), QStringLiteral("trap 'exit 1' EXIT\n"));
+        writeStandIn(QStringLiteral("exit127"), QStringLiteral("defaults"), QStringLiteral("trap 'exit 127' EXIT\n"));
         QDir().mkpath(dir.filePath(QStringLiteral("unrunnable")));
         QFile notAProgram(dir.filePath(QStringLiteral("unrunnable/defaults")));
         QVERIFY(notAProgram.open(QIODevice::WriteOnly));
@@ -518,8 +521,12 @@ private slots:
                                           << QByteArray("Command \"defaults write com.apple.dock no-glass -boolean YES\" failed with exit status 3.");
         QTest::newRow("notice row, exit 3") << "failing" << "Button7"
                                             << QByteArray("Command \"defaults write com.apple.CrashReporter DialogType prompt\" failed with exit status 3.");
+        // A file that cannot be run says why; a program that ran and ended
+        // with 127 is still a failed command.
         QTest::newRow("notice row, cannot run") << "unrunnable" << "Button6"
-                                                << QByteArray("Command \"defaults write com.apple.CrashReporter DialogType none\" failed with exit status 127.");
+                                                << QByteArray("Command \"defaults write com.apple.CrashReporter DialogType none\" could not be run: Permission denied.");
+        QTest::newRow("notice row, exit 127") << "exit127" << "Button6"
+                                              << QByteArray("Command \"defaults write com.apple.CrashReporter DialogType none\" failed with exit status 127.");
     }
 
     void failedCommand()
@@ -534,6 +541,26 @@ private slots:
         QCOMPARE(boxes.Shown().first().flags, 17);
         QCOMPARE(boxes.Shown().first().title, QStringLiteral("Vek Quilo para Mac OS X"));
         QCOMPARE(boxes.Shown().first().text.toUtf8(), error + errorTail);
+    }
+
+    // Should the child's status still be lost (here by ignoring SIGCHLD after
+    // start-up), the box says so, and does not call the command failed.
+    void statusLost()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        struct sigaction oldChild;
+        QCOMPARE(::sigaction(SIGCHLD, &ignore, &oldChild), 0);
+        BoxAnswerer boxes({QStringLiteral("OK")});
+        QTest::mouseClick(button("Button6"), Qt::LeftButton);
+        ::sigaction(SIGCHLD, &oldChild, nullptr);
+        QCOMPARE(calls(), QStringList{"defaults [write] [com.apple.CrashReporter] [DialogType] [none]"});
+        QCOMPARE(boxes.Shown().size(), 1);
+        QCOMPARE(boxes.Shown().first().flags, 17);
+        QCOMPARE(boxes.Shown().first().text.toUtf8(),
+                 "The end of command \"defaults write com.apple.CrashReporter DialogType none\" could not be awaited, "
+                 "so whether it worked is not known: No child processes." + errorTail);
     }
 
     void failedRestart()

@@ -8,12 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -133,8 +137,8 @@ private slots:
     void findWithSlash();
     void findAlongPath_data();
     void findAlongPath();
-    void unrunnableFile_data();
-    void unrunnableFile();
+    void status127_data();
+    void status127();
     void exitStatus_data();
     void exitStatus();
     void returnsWithoutWaiting();
@@ -144,6 +148,7 @@ private slots:
     void closesExtraDescriptors();
     void resetsSignalState();
     void waitSurvivesSignals();
+    void waitWithoutStatus();
     void forkFailure();
 };
 
@@ -295,20 +300,25 @@ void TestProcess::findAlongPath()
         QCOMPARE(TProcess::FindExecutable("tool"), inRoot(found, root.path()));
 }
 
-void TestProcess::unrunnableFile_data()
+void TestProcess::status127_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("executable");
+    QTest::addColumn<int>("startError");
 
-    QTest::newRow("no execute bit") << QByteArray("#!/bin/sh\nexit 0\n") << false;
-    QTest::newRow("not a program") << QByteArray("just words\n") << true;
-    QTest::newRow("missing interpreter") << QByteArray("#!/nonexistent-vq/interp\n") << true;
+    // A file that is found but cannot be run, and beside it a program that
+    // really ran: the same status, told apart by the reason kept.
+    QTest::newRow("no execute bit") << QByteArray("#!/bin/sh\nexit 0\n") << false << EACCES;
+    QTest::newRow("not a program") << QByteArray("just words\n") << true << ENOEXEC;
+    QTest::newRow("missing interpreter") << QByteArray("#!/nonexistent-vq/interp\n") << true << ENOENT;
+    QTest::newRow("ran and ended with 127") << QByteArray("#!/bin/sh\nexit 127\n") << true << 0;
 }
 
-void TestProcess::unrunnableFile()
+void TestProcess::status127()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
+    QFETCH(int, startError);
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -320,7 +330,10 @@ void TestProcess::unrunnableFile()
         process.SetCommandLine(quoted(program) + " arg");
         process.SetOptions(options);
         QCOMPARE(errorOf([&] { process.Execute(); }), QByteArray("<no EProcess raised>"));
+        process.WaitOnExit();
         QCOMPARE(process.ExitStatus(), 127);
+        QCOMPARE(process.StartError(), startError);
+        QCOMPARE(process.WaitError(), 0);
     }
 }
 
@@ -560,23 +573,92 @@ void TestProcess::waitSurvivesSignals()
     QVERIFY(g_alarms >= 5);
 }
 
-void TestProcess::forkFailure()
+void TestProcess::waitWithoutStatus()
 {
-    if (::geteuid() == 0)
-        QSKIP("the process limit does not bind root, so no child creation can be made to fail");
-
-    rlimit saved;
-    QCOMPARE(::getrlimit(RLIMIT_NPROC, &saved), 0);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    QCOMPARE(::setrlimit(RLIMIT_NPROC, &none), 0);
-    auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NPROC, &saved); });
+    // An ignored SIGCHLD has the kernel reap the child itself, so the wait
+    // ends without a status; that must not read as an exit status.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction oldChild;
+    QCOMPARE(::sigaction(SIGCHLD, &ignore, &oldChild), 0);
+    auto restore = qScopeGuard([&] { ::sigaction(SIGCHLD, &oldChild, nullptr); });
 
     TProcess process;
     process.SetCommandLine("/bin/true");
     process.SetOptions(poWaitOnExit);
-    QCOMPARE(errorOf([&] { process.Execute(); }), QByteArray("Failed to Fork process"));
-    QCOMPARE(process.ProcessID(), pid_t(0));
+    QCOMPARE(errorOf([&] { process.Execute(); }), QByteArray("<no EProcess raised>"));
+    QVERIFY(process.ProcessID() > 0);
+    QCOMPARE(process.ExitStatus(), -1);
+    QCOMPARE(process.WaitError(), ECHILD);
+    QCOMPARE(process.StartError(), 0);
+}
+
+namespace {
+
+// Runs a command with a process limit of zero: the error text, or a note.
+QByteArray spawnWithNoProcessesLeft()
+{
+    rlimit none;
+    if (::getrlimit(RLIMIT_NPROC, &none) != 0)
+        return "<getrlimit failed>";
+    none.rlim_cur = 0;
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+        return "<setrlimit failed>";
+    TProcess process;
+    process.SetCommandLine("/bin/true");
+    process.SetOptions(poWaitOnExit);
+    const QByteArray error = errorOf([&] { process.Execute(); });
+    return process.ProcessID() == 0 ? error : error + " <a child was started>";
+}
+
+} // namespace
+
+void TestProcess::forkFailure()
+{
+    if (::geteuid() != 0) {
+        rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_NPROC, &saved), 0);
+        auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NPROC, &saved); });
+        QCOMPARE(spawnWithNoProcessesLeft(), QByteArray("Failed to Fork process"));
+        return;
+    }
+
+    // The process limit does not bind root, so the case runs in a child of
+    // the test that has given up root for good, and reports through a pipe.
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    int report[2];
+    QCOMPARE(::pipe(report), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(report[0]);
+        QByteArray result;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0)
+            result = "<could not give up root>";
+        else
+            result = spawnWithNoProcessesLeft();
+        [[maybe_unused]] const ssize_t n = ::write(report[1], result.constData(), size_t(result.size()));
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    QByteArray result;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(report[0], buffer, sizeof buffer)) != 0) {
+        if (n > 0)
+            result.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(result, QByteArray("Failed to Fork process"));
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

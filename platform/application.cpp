@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -97,6 +98,20 @@ QString displayLines(const QString &text)
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return lines;
+}
+
+// A desktop alert sets its text in a column as wide as its longest line, up
+// to some sixty characters, and never wider than half the screen.
+int textColumnWidth(const QLabel &label)
+{
+    const QFontMetrics metrics(label.font());
+    int widest = 0;
+    for (const QString &line : label.text().split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    int column = qMin(widest + 1, metrics.averageCharWidth() * 64);
+    if (const QScreen *screen = label.screen())
+        column = qMin(column, screen->availableGeometry().width() / 2);
+    return column;
 }
 
 } // namespace
@@ -213,8 +228,12 @@ int TApplication::MessageBox(const QString &text, const QString &title, int flag
         bold.setBold(true);
         heading->setFont(bold);
     }
-    if (auto *body = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto *body = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
         body->setTextFormat(Qt::PlainText);
+        // Left alone, the box takes the width of its short heading and breaks
+        // the text into a narrow strip.
+        body->setMinimumWidth(textColumnWidth(*body));
+    }
 
     switch (flags & 0xF0) {
     case MB_ICONERROR:

@@ -442,6 +442,12 @@ private slots:
         QCOMPARE(box.text, finder ? finderPrompt : dockPrompt);
         QCOMPARE(box.defaultButton, QStringLiteral("Yes"));
         QCOMPARE(box.icon, QMessageBox::Information);
+        // Readable at a glance: the Dock question a line a sentence, the
+        // Finder's longer first sentence wrapped once at most.
+        if (finder)
+            QVERIFY2(box.shownLines >= 2 && box.shownLines <= 3, qPrintable(QString::number(box.shownLines)));
+        else
+            QCOMPARE(box.shownLines, 2);
         QCOMPARE(calls(), expected);
     }
 

@@ -433,23 +433,53 @@ private slots:
         QCOMPARE(seen.first().handedText, text);
     }
 
+    // The text gets a column of a readable width: short lines stay whole,
+    // long ones wrap, and the box stays within the screen.
+    void messageBoxWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minLines");
+        QTest::addColumn<int>("maxLines");
+        const QString sentence = QStringLiteral("Uma frase de tamanho comum, com umas dez palavras nela. ");
+        QTest::newRow("short") << QStringLiteral("Feito :)") << 1 << 1;
+        QTest::newRow("two sentences, two lines") << QStringLiteral("Vai levar apenas alguns segundos, nada mais.\r\n"
+                                                                    "Se você escolher Não, precisará reiniciar.")
+                                                  << 2 << 2;
+        QTest::newRow("long paragraph wraps") << sentence.repeated(12) << 6 << 24;
+    }
+
+    void messageBoxWidth()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minLines);
+        QFETCH(int, maxLines);
+        BoxAnswerer answerer({QStringLiteral("OK")});
+        Application->MessageBox(text, QStringLiteral("Largura"), MB_ICONINFORMATION);
+        QCOMPARE(answerer.Shown().size(), 1);
+        const ShownBox &box = answerer.Shown().first();
+        QVERIFY2(box.shownLines >= minLines && box.shownLines <= maxLines, qPrintable(QString::number(box.shownLines)));
+        QVERIFY2(box.width <= box.screenWidth, qPrintable(QStringLiteral("%1 > %2").arg(box.width).arg(box.screenWidth)));
+    }
+
     // ---- The standard error box ------------------------------------------
 
     void errorBox_data()
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("full stop added") << "Disk full" << "Disk full.";
-        QTest::newRow("full stop kept") << "Disk full." << "Disk full.";
-        QTest::newRow("other mark gets one") << "Disk full?" << "Disk full?.";
-        QTest::newRow("empty message") << "" << "";
-        QTest::newRow("UTF-8 and line breaks") << "Não foi possível\r\nabrir" << "Não foi possível\r\nabrir.";
+        QTest::addColumn<int>("lines"); // on screen: none of the short lines is broken
+        QTest::newRow("full stop added") << "Disk full" << "Disk full." << 4;
+        QTest::newRow("full stop kept") << "Disk full." << "Disk full." << 4;
+        QTest::newRow("other mark gets one") << "Disk full?" << "Disk full?." << 4;
+        QTest::newRow("empty message") << "" << "" << 4;
+        QTest::newRow("UTF-8 and line breaks") << "Não foi possível\r\nabrir" << "Não foi possível\r\nabrir." << 5;
     }
 
     void errorBox()
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
+        QFETCH(int, lines);
         Handlers handlers;
         handlers.message = message;
         // The heading is the title when the error happens, not an earlier one.
@@ -464,6 +494,7 @@ private slots:
         QCOMPARE(box.text, shown + errorTail);
         QCOMPARE(box.flags, 17);
         QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.shownLines, lines);
 
         // OK: the program goes on.
         QVERIFY(!Application->Terminated());

@@ -3,9 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 #include <QStringList>
@@ -23,6 +25,9 @@ struct ShownBox
     QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool unexpected = false; // shown when no answer was queued; closed with Escape
+    int shownLines = 0;      // lines the text takes on screen, wrapped ones included
+    int width = 0;           // of the whole box
+    int screenWidth = 0;     // available on the box's screen
 };
 
 // Watches for application-modal message boxes and answers each with the next
@@ -57,6 +62,13 @@ private:
         shown.flags = box->property("messageFlags").toInt();
         shown.shownText = box->informativeText();
         shown.icon = box->icon();
+        if (auto *body = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            const QMargins margins = body->contentsMargins();
+            const int textHeight = body->heightForWidth(body->width()) - margins.top() - margins.bottom();
+            shown.shownLines = qRound(textHeight / double(body->fontMetrics().lineSpacing()));
+        }
+        shown.width = box->width();
+        shown.screenWidth = box->screen()->availableGeometry().width();
         for (QAbstractButton *button : box->buttons())
             shown.buttons.append(button->text().remove(QLatin1Char('&')));
         if (box->defaultButton())

@@ -1,14 +1,50 @@
 #!/bin/sh
-# Installs what building, running and testing need on Debian 12.
+# Installs from Debian 12's packages what is missing: with no argument what
+# building and running need, with "test" also what the tests need.
+# Installing takes root or sudo; when neither is at hand it says what to run
+# as root and fails. Nothing is asked when nothing is missing.
 set -eu
-packages="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick"
+run="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core"
+# tests/e2e_xvfb.sh: its own Xvfb server, xdotool to click and type,
+# ImageMagick's import for the screenshot.
+test="xvfb xdotool imagemagick"
+case ${1:-run} in
+    run) packages=$run ;;
+    test) packages="$run $test" ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
+missing=${missing# }
+
+cannot_install() {
+    cat >&2 <<EOF
+$0: these packages are missing: $missing
+Install them as root, then run this command again:
+    apt-get update && apt-get install -y --no-install-recommends $missing
+EOF
+    exit 1
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+elif ! command -v sudo >/dev/null 2>&1; then
+    cannot_install
+elif sudo -n true 2>/dev/null; then
+    sudo=sudo
+elif (: </dev/tty) 2>/dev/null; then
+    # sudo asks for the password on the terminal; it also ends here for a
+    # user it does not let in.
+    echo "$0: installing with sudo: $missing" >&2
+    sudo -v || cannot_install
+    sudo=sudo
+else
+    cannot_install
+fi
+$sudo apt-get update -q
+# shellcheck disable=SC2086 # one word per package
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

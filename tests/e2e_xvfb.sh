@@ -26,8 +26,9 @@ app_pid=
 
 stop() {
     # SIGTERM would be answered by the program closing its window; on an
-    # error path it must simply go.
-    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+    # error path it must simply go. Once the runner has its exit code it has
+    # reaped it, and the number may already belong to another process.
+    [ -n "$app_pid" ] && [ ! -s "$tmp/app.rc" ] && kill -KILL "$app_pid" 2>/dev/null
     [ -n "$runner_pid" ] && wait "$runner_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
@@ -91,7 +92,12 @@ fail() {
 # --- X server ---------------------------------------------------------------
 # -displayfd lets the server pick a free display and say so once it accepts
 # clients, so parallel runs do not collide and no fixed wait is needed.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.out" 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves, and
+# a connection that arrives during the reset is dropped. The polling below
+# (xdotool) comes and goes before the program has connected, so without it the
+# program's own connection can fall into such a reset and it aborts with
+# "could not connect to display".
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.out" 2>&1 &
 xvfb_pid=$!
 display_ready() { grep -q '^[0-9][0-9]*$' "$tmp/display"; }
 if ! within 10 display_ready; then

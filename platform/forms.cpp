@@ -15,12 +15,36 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 QString utf8(const QByteArray &text)
 {
     return QString::fromUtf8(text);
+}
+
+// A place or size must fit in the 16-bit coordinates of a screen; near the
+// ends of an int, Qt's own geometry overflows.
+constexpr qint64 MaxCoordinate = 32767;
+
+struct Range
+{
+    qint64 least;
+    qint64 most;
+};
+
+// What a stored property that places or sizes a window, a control or a menu's
+// design position may hold, whichever component reads it; none for the rest.
+std::optional<Range> geometricRange(const QByteArray &name)
+{
+    static const QByteArrayList places{"Left", "Top", "left", "top"};
+    static const QByteArrayList sizes{"Width", "Height", "ClientWidth", "ClientHeight"};
+    if (places.contains(name))
+        return Range{-MaxCoordinate, MaxCoordinate};
+    if (sizes.contains(name))
+        return Range{0, MaxCoordinate};
+    return std::nullopt;
 }
 
 // The controls that `host` holds, in their tab order.
@@ -71,7 +95,7 @@ QString TForm::PlatformVersion()
 
 void TForm::Construct()
 {
-    ReadLayout();
+    ReadLayout(StoredLayout());
     if (Application)
         Application->Dispatch(OnCreate, this);
     else
@@ -128,22 +152,28 @@ TNotifyEvent *TForm::Event(const QByteArray &name)
     return name == "OnCreate" ? &OnCreate : nullptr;
 }
 
-void TForm::ReadLayout()
+QByteArray TForm::StoredLayout() const
 {
-    const QByteArray className = metaObject()->className();
-    const QString resource = utf8(className.toUpper());
+    const QString resource = utf8(QByteArray(metaObject()->className()).toUpper());
     QFile file(QStringLiteral(":/forms/") + resource);
     if (!file.open(QIODevice::ReadOnly))
         throw EReadError(QStringLiteral("Resource %1 not found").arg(resource));
-    const LayoutObject root = ParseLayout(file.readAll());
+    return file.readAll();
+}
+
+void TForm::ReadLayout(const QByteArray &text)
+{
+    const QByteArray className = metaObject()->className();
+    const LayoutObject root = ParseLayout(text);
     if (root.className != className)
-        throw EReadError(QStringLiteral("Layout %1 is for class %2").arg(resource, utf8(root.className)));
+        throw EReadError(QStringLiteral("Layout %1 is for class %2").arg(utf8(className.toUpper()), utf8(root.className)));
 
     setObjectName(utf8(root.name));
     ReadProperties(this, root);
     QList<TComponent *> created;
     for (const LayoutObject &child : root.children)
         ReadComponent(child, this, created);
+    CheckFieldsBound();
 
     if (!m_pendingMenu.isEmpty()) {
         auto *menu = findChild<TMainMenu *>(m_pendingMenu, Qt::FindDirectChildrenOnly);
@@ -212,6 +242,14 @@ void TForm::ReadProperties(TComponent *component, const LayoutObject &stored)
         const QString where = QStringLiteral("%1.%2 (line %3)")
                                   .arg(utf8(stored.name), utf8(property.name))
                                   .arg(property.line);
+        const std::optional<Range> range = geometricRange(property.name);
+        const qint64 value = property.value.integer;
+        if (range && property.value.kind == LayoutValue::Integer && (value < range->least || value > range->most))
+            throw EReadError(QStringLiteral("Value %1 out of range %2..%3 for %4")
+                                 .arg(value)
+                                 .arg(range->least)
+                                 .arg(range->most)
+                                 .arg(where));
         if (property.name.startsWith("On")) {
             TNotifyEvent *event = component->Event(property.name);
             if (!event)
@@ -239,6 +277,20 @@ void TForm::BindField(const LayoutObject &stored, QObject *component)
         || !field.write(this, QVariant::fromValue(component)))
         throw EReadError(QStringLiteral("Field %1 of %2 is not of class %3")
                              .arg(utf8(stored.name), utf8(meta->className()), utf8(stored.className)));
+}
+
+void TForm::CheckFieldsBound()
+{
+    // The window's code takes every component field as set once it is read.
+    const QMetaObject *meta = metaObject();
+    for (int i = TForm::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty field = meta->property(i);
+        if (!(field.metaType().flags() & QMetaType::PointerToQObject))
+            continue;
+        if (!field.read(this).value<QObject *>())
+            throw EReadError(QStringLiteral("Field %1 of %2 is not in the layout")
+                                 .arg(QLatin1String(field.name()), utf8(meta->className())));
+    }
 }
 
 void TForm::SetMenu(TMainMenu *menu)

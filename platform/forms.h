@@ -42,12 +42,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Builds the window from the text of a layout, as Construct does from the
+    // stored one, without running OnCreate. Raises EReadError.
+    void ReadLayout(const QByteArray &text);
 
 private:
-    void ReadLayout();
+    QByteArray StoredLayout() const;
     void ReadComponent(const LayoutObject &stored, TComponent *container, QList<TComponent *> &created);
     void ReadProperties(TComponent *component, const LayoutObject &stored);
     void BindField(const LayoutObject &stored, QObject *component);
+    void CheckFieldsBound();
     void RebuildMenuBar();
     void AddMenuItems(QMenu *menu, TMenuItem *item);
 

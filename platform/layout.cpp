@@ -27,7 +27,7 @@ public:
     LayoutObject ParseRoot()
     {
         skipSpace();
-        LayoutObject root = parseObject();
+        LayoutObject root = parseObject(1);
         skipSpace();
         if (!atEnd())
             fail("text after the last end");
@@ -91,12 +91,14 @@ private:
             fail(QStringLiteral("end of line is expected"));
     }
 
-    LayoutObject parseObject()
+    LayoutObject parseObject(int depth)
     {
         LayoutObject object;
         object.line = m_line;
         if (identifier() != "object")
             fail(QStringLiteral("'object' is expected"));
+        if (depth > MaxLayoutDepth)
+            fail(QStringLiteral("objects nested more than %1 deep").arg(MaxLayoutDepth));
         skipBlanks();
         object.name = identifier();
         expect(':');
@@ -114,7 +116,7 @@ private:
             }
             if (word == "object") {
                 m_pos = mark;
-                object.children.append(parseObject());
+                object.children.append(parseObject(depth + 1));
                 continue;
             }
             LayoutProperty property;

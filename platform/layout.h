@@ -43,5 +43,9 @@ struct LayoutObject
     int line = 0;
 };
 
+// How deep objects may nest, the window itself counting as one. Far beyond
+// any real window; it keeps the reader's recursion within the stack.
+constexpr int MaxLayoutDepth = 100;
+
 // Raises EReadError, naming the line, when the text is not a layout.
 LayoutObject ParseLayout(const QByteArray &text);

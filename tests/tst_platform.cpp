@@ -178,6 +178,36 @@ public:
     TLabel *lblText = nullptr;
 };
 
+// Its OnCreate uses a field that the layout leaves out, as the main window's
+// does with its menu and version label.
+class TfrmUnboundField : public TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(TLabel *lblShown MEMBER lblShown)
+    Q_PROPERTY(TLabel *lblMissing MEMBER lblMissing)
+public:
+    TLabel *lblShown = nullptr;
+    TLabel *lblMissing = nullptr;
+public slots:
+    void FormCreate(TObject *) { lblMissing->SetCaption(lblShown->Caption()); }
+};
+
+// A window read from a layout that the test writes.
+class TfrmText : public TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(TPanel *pnlBox MEMBER pnlBox)
+    Q_PROPERTY(TLabel *lblText MEMBER lblText)
+    Q_PROPERTY(TMainMenu *mnuMain MEMBER mnuMain)
+    Q_PROPERTY(TMenuItem *mnuItem MEMBER mnuItem)
+public:
+    using TForm::ReadLayout;
+    TPanel *pnlBox = nullptr;
+    TLabel *lblText = nullptr;
+    TMainMenu *mnuMain = nullptr;
+    TMenuItem *mnuItem = nullptr;
+};
+
 // ---------------------------------------------------------------------------
 
 // Handlers as any object may offer them, and things that look like them.
@@ -242,6 +272,47 @@ ReadOutcome tryCreate()
     if (!outcome.raised)
         delete reference;
     return outcome;
+}
+
+// TfrmText's layout with one more property line, first in the object named
+// `owner`. Each object's line is fixed: frmText's is line 4, pnlBox's 7,
+// lblText's 10, mnuMain's 14.
+QByteArray textLayout(const QByteArray &owner, const QByteArray &line)
+{
+    auto slot = [&](const char *name) { return owner == name ? line : QByteArray(); };
+    return "object frmText: TfrmText\n"
+           "  Width = 200\n"
+           "  Height = 100\n"
+           "  " + slot("frmText") + "\n"
+           "  Menu = mnuMain\n"
+           "  object pnlBox: TPanel\n"
+           "    " + slot("pnlBox") + "\n"
+           "    TabOrder = 0\n"
+           "    object lblText: TLabel\n"
+           "      " + slot("lblText") + "\n"
+           "    end\n"
+           "  end\n"
+           "  object mnuMain: TMainMenu\n"
+           "    " + slot("mnuMain") + "\n"
+           "    object mnuItem: TMenuItem\n"
+           "      Caption = 'Item'\n"
+           "    end\n"
+           "  end\n"
+           "end\n";
+}
+
+// TfrmText's layout with panels in panels and items in items, as deep as `depth`.
+QByteArray nestedLayout(int depth)
+{
+    const int inner = depth - 2; // below the window, and the label or the main menu
+    QByteArray text = "object frmText: TfrmText\nWidth = 200\nHeight = 100\nMenu = mnuMain\n";
+    text += QByteArray("object pnlBox: TPanel\nTabOrder = 0\n").repeated(inner);
+    text += "object lblText: TLabel\nCaption = 'deep'\nend\n";
+    text += QByteArray("end\n").repeated(inner);
+    text += "object mnuMain: TMainMenu\n";
+    text += QByteArray("object mnuItem: TMenuItem\nCaption = 'Deeper'\n").repeated(inner);
+    text += QByteArray("end\n").repeated(inner);
+    return text + "end\nend\n";
 }
 
 template<class T>
@@ -563,22 +634,34 @@ private slots:
     void layoutSyntaxErrors_data()
     {
         QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("mentions");
         // The apostrophe on the next line must not close it.
-        QTest::newRow("string open at end of line") << QByteArray("object A: TA\n  Caption = 'open\n  Hint = '\nend\n");
-        QTest::newRow("string open at end of text") << QByteArray("object A: TA\n  Caption = 'open");
-        QTest::newRow("end missing") << QByteArray("object A: TA\n  Width = 1\n  object B: TB\n  end\n");
-        QTest::newRow("text after the last end") << QByteArray("object A: TA\nend\nobject B: TB\nend\n");
-        QTest::newRow("no equals sign") << QByteArray("object A: TA\n  Width 1\nend\n");
-        QTest::newRow("character code without digits") << QByteArray("object A: TA\n  Caption = #\nend\n");
-        QTest::newRow("set not closed") << QByteArray("object A: TA\n  Anchors = [akLeft, akTop\nend\n");
-        QTest::newRow("object without class") << QByteArray("object A\nend\n");
-        QTest::newRow("two properties on a line") << QByteArray("object A: TA\n  Width = 1 Height = 2\nend\n");
+        QTest::newRow("string open at end of line") << QByteArray("object A: TA\n  Caption = 'open\n  Hint = '\nend\n") << "line 2:";
+        QTest::newRow("string open at end of text") << QByteArray("object A: TA\n  Caption = 'open") << "line 2:";
+        QTest::newRow("end missing") << QByteArray("object A: TA\n  Width = 1\n  object B: TB\n  end\n") << "line 5:";
+        QTest::newRow("text after the last end") << QByteArray("object A: TA\nend\nobject B: TB\nend\n") << "line 3:";
+        QTest::newRow("no equals sign") << QByteArray("object A: TA\n  Width 1\nend\n") << "line 2:";
+        QTest::newRow("character code without digits") << QByteArray("object A: TA\n  Caption = #\nend\n") << "line 2:";
+        QTest::newRow("set not closed") << QByteArray("object A: TA\n  Anchors = [akLeft, akTop\nend\n") << "line 2:";
+        QTest::newRow("object without class") << QByteArray("object A\nend\n") << "line 1:";
+        QTest::newRow("two properties on a line") << QByteArray("object A: TA\n  Width = 1 Height = 2\nend\n") << "line 2:";
+        // Each level on a line of its own: the first one too deep is on the line after the limit.
+        const int beyond = MaxLayoutDepth + 1;
+        QTest::newRow("nested beyond the limit")
+            << QByteArray("object A: TA\n").repeated(beyond) + QByteArray("end\n").repeated(beyond)
+            << QStringLiteral("line %1: objects nested more than %2 deep").arg(beyond).arg(MaxLayoutDepth);
     }
 
     void layoutSyntaxErrors()
     {
         QFETCH(QByteArray, source);
-        QVERIFY_THROWS_EXCEPTION(EReadError, ParseLayout(source));
+        QFETCH(QString, mentions);
+        try {
+            ParseLayout(source);
+            QFAIL("read without an error");
+        } catch (const EReadError &error) {
+            QVERIFY2(error.Message().contains(mentions), qPrintable(error.Message()));
+        }
     }
 
     void layoutReadErrors_data()
@@ -596,6 +679,7 @@ private slots:
         QTest::newRow("layout of another class") << &tryCreate<TfrmOtherRoot> << "TfrmSample";
         QTest::newRow("string not closed") << &tryCreate<TfrmUnclosedString> << "line 3";
         QTest::newRow("end missing") << &tryCreate<TfrmMissingEnd> << "frmMissingEnd";
+        QTest::newRow("declared field left unbound") << &tryCreate<TfrmUnboundField> << "Field lblMissing";
     }
 
     void layoutReadErrors()
@@ -609,6 +693,48 @@ private slots:
         // Nothing of the failed window is left, and the main form is unchanged.
         QCOMPARE(openForms(), 1);
         QCOMPARE(Application->MainForm(), host);
+    }
+
+    // Places and sizes that a screen cannot hold are read errors; values at
+    // the limits, and nesting as deep as allowed, read and show.
+    void layoutLimits_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error"); // empty: the window reads and shows
+
+        QTest::newRow("window Left of the largest int") << textLayout("frmText", "Left = 2147483647") << "frmText.Left (line 4)";
+        QTest::newRow("label Left of the largest int") << textLayout("lblText", "Left = 2147483647") << "lblText.Left (line 10)";
+        QTest::newRow("label Top of the smallest int") << textLayout("lblText", "Top = -2147483648") << "lblText.Top (line 10)";
+        QTest::newRow("negative Width") << textLayout("pnlBox", "Width = -1") << "pnlBox.Width (line 7)";
+        QTest::newRow("negative window ClientHeight") << textLayout("frmText", "ClientHeight = -20") << "frmText.ClientHeight (line 4)";
+        QTest::newRow("Height just beyond") << textLayout("lblText", "Height = 32768") << "lblText.Height (line 10)";
+        QTest::newRow("Left just beyond") << textLayout("pnlBox", "Left = -32768") << "pnlBox.Left (line 7)";
+        QTest::newRow("panel ClientWidth just beyond") << textLayout("pnlBox", "ClientWidth = 32768") << "pnlBox.ClientWidth (line 7)";
+        QTest::newRow("window Width just beyond") << textLayout("frmText", "Width = 32768") << "frmText.Width (line 4)";
+        QTest::newRow("menu design position beyond") << textLayout("mnuMain", "left = 40000") << "mnuMain.left (line 14)";
+        QTest::newRow("Height just within") << textLayout("lblText", "Height = 32767") << "";
+        QTest::newRow("Left just within") << textLayout("pnlBox", "Left = -32767") << "";
+        QTest::newRow("window Width just within") << textLayout("frmText", "Width = 32767") << "";
+        QTest::newRow("zero Width") << textLayout("pnlBox", "Width = 0") << "";
+        QTest::newRow("nested to the limit") << nestedLayout(MaxLayoutDepth) << "";
+    }
+
+    void layoutLimits()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        auto form = std::make_unique<TfrmText>();
+        try {
+            form->ReadLayout(text);
+        } catch (const EReadError &raised) {
+            QVERIFY2(!error.isEmpty(), qPrintable(raised.Message()));
+            QVERIFY2(raised.Message().contains(error), qPrintable(raised.Message()));
+            return;
+        }
+        QVERIFY2(error.isEmpty(), "read without an error");
+        QVERIFY(form->pnlBox && form->lblText && form->mnuMain && form->mnuItem);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
     // ---- Forms ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "exceptions.h"
 #include "forms.h"
+#include "quitsignals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,46 +13,13 @@
 #include <QScreen>
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 TApplication *Application = nullptr;
 
 namespace {
-
-int quitSignalFds[2] = {-1, -1};
-
-void quitSignalHandler(int)
-{
-    const int savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(quitSignalFds[0], &byte, 1);
-    errno = savedErrno;
-}
-
-// What the user of a desktop gets on quit: the window closes as if its close
-// box was used. The handler only wakes the event loop. A quit signal that the
-// starter chose to ignore (nohup, a background job of a script) stays ignored.
-void installQuitSignals()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, quitSignalFds) != 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = quitSignalHandler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction inherited = {};
-        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
 
 // An ignored SIGCHLD survives exec, and with it the kernel reaps children by
 // itself: the launcher could no longer wait for a command and read its status.
@@ -82,6 +50,17 @@ ErrorInfo describe(std::exception_ptr error)
         return {QStringLiteral("Exception"), QString::fromUtf8(e.what()), false};
     } catch (...) {
         return {QStringLiteral("Exception"), QStringLiteral("Unknown error"), false};
+    }
+}
+
+bool isQuitRequest(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EQuitRequest &) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -140,22 +119,26 @@ void TApplication::InitializePlatform(int &argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     Application = app;
 
-    installQuitSignals();
-    if (quitSignalFds[1] >= 0) {
-        app->m_quitNotifier = new QSocketNotifier(quitSignalFds[1], QSocketNotifier::Read);
+    QuitSignals::Install();
+    if (QuitSignals::Descriptor() >= 0) {
+        app->m_quitNotifier = new QSocketNotifier(QuitSignals::Descriptor(), QSocketNotifier::Read);
         connect(app->m_quitNotifier, &QSocketNotifier::activated, app, &TApplication::OnQuitRequest);
     }
 }
 
 void TApplication::OnQuitRequest()
 {
-    char buffer[16];
-    while (::read(quitSignalFds[1], buffer, sizeof buffer) > 0) {
-    }
+    QuitSignals::Clear();
+    Quit();
+}
+
+// What the user of a desktop gets on quit: the window closes as if its close
+// box was used, and the application terminates.
+void TApplication::Quit()
+{
     if (m_mainForm && m_mainForm->isVisible())
         m_mainForm->close();
-    else
-        Terminate();
+    Terminate();
 }
 
 void TApplication::SetTitle(const QString &title)
@@ -330,7 +313,9 @@ bool TApplication::ShowError(std::exception_ptr error)
 
 void TApplication::HandleException(std::exception_ptr error) noexcept
 {
-    if (!ShowError(error))
+    if (isQuitRequest(error))
+        Quit();
+    else if (!ShowError(error))
         Terminate();
 }
 

@@ -83,6 +83,7 @@ private:
     void Adopt(TForm *form);
     bool ShowError(std::exception_ptr error);
     void OnQuitRequest();
+    void Quit();
 
     std::unique_ptr<QApplication> m_qt;
     QString m_title;

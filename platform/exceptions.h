@@ -26,6 +26,15 @@ public:
     const char *ClassName() const override { return "EAbort"; }
 };
 
+// A quit request that arrived while a handler waited: like EAbort it ends the
+// handler without a box, and then the application quits.
+class EQuitRequest : public EAbort
+{
+public:
+    using EAbort::EAbort;
+    const char *ClassName() const override { return "EQuitRequest"; }
+};
+
 // A stored layout that cannot be read or bound.
 class EReadError : public Exception
 {

@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "quitsignals.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -7,10 +9,14 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 // POSIX leaves the declaration to the program.
 extern char **environ;
@@ -95,6 +101,52 @@ private:
     bool m_attrReady = false;
     bool m_actionsReady = false;
 };
+
+[[noreturn]] void RaiseQuitRequest()
+{
+    throw EQuitRequest(QStringLiteral("Quit requested while a command ran"));
+}
+
+bool Readable(int fd, int timeoutMs)
+{
+    pollfd entry = {fd, POLLIN, 0};
+    return ::poll(&entry, 1, timeoutMs) > 0 && (entry.revents & POLLIN) != 0;
+}
+
+// Blocks until the child has ended or a quit request is pending, and says
+// which came; the child is left for waitpid to reap. When both have come,
+// the quit request wins.
+bool ChildEndsBeforeQuit(pid_t pid, int quitFd)
+{
+#ifdef SYS_pidfd_open
+    // The system call itself: glibc 2.36 declares its wrapper without extern "C".
+    const int pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd >= 0) {
+        pollfd entries[2] = {{quitFd, POLLIN, 0}, {pidFd, POLLIN, 0}};
+        int ready;
+        do {
+            ready = ::poll(entries, 2, -1);
+        } while (ready < 0 && errno == EINTR);
+        ::close(pidFd);
+        // Should poll itself fail, the blocking wait that follows still works.
+        return ready < 0 || (entries[0].revents & POLLIN) == 0;
+    }
+#endif
+    // Without a descriptor for the child (an older kernel, or no pidfd at
+    // all), its end is looked for between short waits on the quit request.
+    for (int timeoutMs = 0;; timeoutMs = 10) {
+        if (Readable(quitFd, timeoutMs))
+            return false;
+        siginfo_t info = {};
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR)
+                continue;
+            return true;
+        }
+        if (info.si_pid == pid)
+            return true;
+    }
+}
 
 } // namespace
 
@@ -186,6 +238,10 @@ void TProcess::Execute()
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // Once the application is to quit, no further command starts.
+    if (m_options.testFlag(poWaitOnExit) && QuitSignals::Pending())
+        RaiseQuitRequest();
+
     SpawnSetup setup;
     if (!setup.Prepare())
         throw EProcess(QStringLiteral("Failed to Fork process"));
@@ -214,6 +270,11 @@ void TProcess::WaitOnExit()
 {
     if (m_waited || m_pid <= 0)
         return;
+    // A quit request must not wait for a command that hangs. The command is
+    // left to finish on its own: it may be in the middle of writing.
+    const int quitFd = QuitSignals::Descriptor();
+    if (quitFd >= 0 && !ChildEndsBeforeQuit(m_pid, quitFd))
+        RaiseQuitRequest();
     int status = 0;
     pid_t result;
     do {

@@ -35,9 +35,12 @@ public:
     void SetOptions(TProcessOptions options) { m_options = options; }
 
     // Splits the line, finds the program and starts it; with poWaitOnExit it
-    // returns once the child has ended. Raises EProcess.
+    // returns once the child has ended. Raises EProcess, or EQuitRequest as
+    // WaitOnExit does and before starting when a quit request is pending.
     void Execute();
     // Waits for a started child to end, however often a signal interrupts.
+    // A quit request (QuitSignals) ends the wait with EQuitRequest and
+    // leaves the child running.
     void WaitOnExit();
 
     pid_t ProcessID() const { return m_pid; }

@@ -1,4 +1,5 @@
 // The start-up block as a process: how it ends, and what it shows on the way.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -64,6 +65,30 @@ Run runDriven(const QString &program, const QString &steps, const QString &path 
     return run;
 }
 
+bool writeScript(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+        && file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+pid_t readPid(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+}
+
+// Alive and not merely waiting to be reaped.
+bool isRunning(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line.at(end + 2) != 'Z' && line.at(end + 2) != 'X';
+}
+
 } // namespace
 
 class TestProgram : public QObject
@@ -80,20 +105,28 @@ private slots:
 
     // A quit signal closes the window, unless whoever started the program
     // chose to ignore it: that one stays ignored, and the others still work.
+    // While a command runs, the program quits at once and leaves the command
+    // running; nothing that would follow the command happens.
     void quitSignals_data()
     {
         QTest::addColumn<QStringList>("launcher");
         QTest::addColumn<int>("ignored");
         QTest::addColumn<int>("quit");
+        QTest::addColumn<bool>("duringCommand");
         const QString env = QStringLiteral("/usr/bin/env");
-        QTest::newRow("SIGTERM") << QStringList() << 0 << int(SIGTERM);
-        QTest::newRow("SIGINT") << QStringList() << 0 << int(SIGINT);
-        QTest::newRow("SIGHUP") << QStringList() << 0 << int(SIGHUP);
-        QTest::newRow("nohup, SIGHUP ignored") << QStringList{QStringLiteral("/usr/bin/nohup")} << int(SIGHUP) << int(SIGTERM);
+        const QStringList ignoreTerm{env, QStringLiteral("--ignore-signal=TERM")};
+        QTest::newRow("SIGTERM") << QStringList() << 0 << int(SIGTERM) << false;
+        QTest::newRow("SIGINT") << QStringList() << 0 << int(SIGINT) << false;
+        QTest::newRow("SIGHUP") << QStringList() << 0 << int(SIGHUP) << false;
+        QTest::newRow("nohup, SIGHUP ignored") << QStringList{QStringLiteral("/usr/bin/nohup")} << int(SIGHUP) << int(SIGTERM)
+                                               << false;
         QTest::newRow("background job, SIGINT ignored") << QStringList{env, QStringLiteral("--ignore-signal=INT")}
-                                                        << int(SIGINT) << int(SIGTERM);
-        QTest::newRow("SIGTERM ignored") << QStringList{env, QStringLiteral("--ignore-signal=TERM")} << int(SIGTERM)
-                                         << int(SIGHUP);
+                                                        << int(SIGINT) << int(SIGTERM) << false;
+        QTest::newRow("SIGTERM ignored") << ignoreTerm << int(SIGTERM) << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM during a command") << QStringList() << 0 << int(SIGTERM) << true;
+        QTest::newRow("SIGINT during a command") << QStringList() << 0 << int(SIGINT) << true;
+        QTest::newRow("SIGHUP during a command") << QStringList() << 0 << int(SIGHUP) << true;
+        QTest::newRow("SIGTERM ignored, SIGHUP during a command") << ignoreTerm << int(SIGTERM) << int(SIGHUP) << true;
     }
 
     void quitSignals()
@@ -101,28 +134,60 @@ private slots:
         QFETCH(QStringList, launcher);
         QFETCH(int, ignored);
         QFETCH(int, quit);
+        QFETCH(bool, duringCommand);
+
+        // A defaults that hangs, and a killall that notes it was run.
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString commandPid = bin.filePath(QStringLiteral("defaults.pid"));
+        const QString killallRan = bin.filePath(QStringLiteral("killall.ran"));
+        QVERIFY(writeScript(bin.filePath(QStringLiteral("defaults")), "#!/bin/sh\necho $$ > \"$0.pid\"\nexec /bin/sleep 30\n"));
+        QVERIFY(writeScript(bin.filePath(QStringLiteral("killall")), "#!/bin/sh\n: > \"$0.ran\"\n"));
+
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("VQ_DRIVE"));
+        env.insert(QStringLiteral("PATH"), bin.path());
+        if (duringCommand)
+            env.insert(QStringLiteral("VQ_DRIVE"), QStringLiteral("click:Button1;answer:Yes"));
+        else
+            env.remove(QStringLiteral("VQ_DRIVE"));
         process.setProcessEnvironment(env);
-        startThrough(process, QStringLiteral(DRIVEN_PROGRAM), launcher);
-        QVERIFY(process.waitForStarted());
+        pid_t command = 0;
         auto stop = qScopeGuard([&] {
             process.kill();
             process.waitForFinished();
+            if (command > 0)
+                ::kill(command, SIGKILL);
         });
+        startThrough(process, QStringLiteral(DRIVEN_PROGRAM), launcher);
+        QVERIFY(process.waitForStarted());
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("shown "), 30000);
+        if (duringCommand) {
+            QTRY_VERIFY_WITH_TIMEOUT((command = readPid(commandPid)) > 0, 30000);
+            QVERIFY(isRunning(command));
+        }
         const pid_t pid = pid_t(process.processId());
         if (ignored != 0) {
             ::kill(pid, ignored);
             QVERIFY2(!process.waitForFinished(1000), "the program ended on a signal it was started ignoring");
         }
+
+        QElapsedTimer clock;
+        clock.start();
         ::kill(pid, quit);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+        if (duringCommand) {
+            // The command sleeps for 30 s; a prompt quit did not wait for it.
+            QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()) + " ms");
+            QVERIFY2(isRunning(command), "the command did not go on running");
+            output += process.readAllStandardOutput();
+            QVERIFY2(!output.contains("box "), output);
+            QVERIFY2(!QFile::exists(killallRan), "killall ran after the quit request");
+        }
     }
 
     // Some launchers leave SIGCHLD ignored, and that survives exec; commands
@@ -144,11 +209,7 @@ private slots:
         QFETCH(QString, box);
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
-        QFile defaults(bin.filePath(QStringLiteral("defaults")));
-        QVERIFY(defaults.open(QIODevice::WriteOnly));
-        defaults.write("#!/bin/sh\nexit 0\n");
-        defaults.close();
-        QVERIFY(defaults.setPermissions(defaults.permissions() | QFile::ExeOwner));
+        QVERIFY(writeScript(bin.filePath(QStringLiteral("defaults")), "#!/bin/sh\nexit 0\n"));
 
         const Run run = runDriven(QStringLiteral(DRIVEN_PROGRAM), steps, bin.path(), QString(),
                                   {QStringLiteral("/usr/bin/env"), QStringLiteral("--ignore-signal=CHLD")});

@@ -181,8 +181,8 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         if (duringCommand) {
-            // The command sleeps for 30 s; a prompt quit did not wait for it.
-            QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()) + " ms");
+            // The command sleeps for 30 s; the quit must come within a second.
+            QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()) + " ms");
             QVERIFY2(isRunning(command), "the command did not go on running");
             output += process.readAllStandardOutput();
             QVERIFY2(!output.contains("box "), output);

@@ -221,6 +221,9 @@ void TProcess::Execute()
     m_startError = 0;
     m_waitError = 0;
     m_waited = false;
+    // Once the application is to quit, no further command starts.
+    if (m_options.testFlag(poWaitOnExit) && QuitSignals::Pending())
+        RaiseQuitRequest();
 
     const QStringList words = SplitCommandLine(m_commandLine);
     if (words.isEmpty())
@@ -237,10 +240,6 @@ void TProcess::Execute()
     for (QByteArray &word : encoded)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-
-    // Once the application is to quit, no further command starts.
-    if (m_options.testFlag(poWaitOnExit) && QuitSignals::Pending())
-        RaiseQuitRequest();
 
     SpawnSetup setup;
     if (!setup.Prepare())

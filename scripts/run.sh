@@ -7,6 +7,7 @@ sh scripts/install-deps.sh run "sh $script"
 . scripts/as-owner.sh
 # Only the program is built. A new folder is configured without the tests,
 # which need more than running does; one that has them keeps them.
+set --
 [ -f build/CMakeCache.txt ] || set -- -DBUILD_TESTING=OFF
 sh scripts/build.sh build vekquilo "$@"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then

@@ -10,6 +10,8 @@ script=${1:?usage: $0 /path/to/install-deps.sh}
 real_db=${DPKG_ADMINDIR:-/var/lib/dpkg}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vekquilo-deps.XXXXXX") || exit 2
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 chmod 755 "$tmp"
 
 ok() { echo "ok - $*"; }

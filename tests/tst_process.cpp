@@ -1,4 +1,5 @@
 #include "process.h"
+#include "quitsignals.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -150,6 +151,8 @@ private slots:
     void waitSurvivesSignals();
     void waitWithoutStatus();
     void forkFailure();
+    // Last: it leaves the quit signals caught for the rest of the process.
+    void quitRequest();
 };
 
 void TestProcess::splitCommandLine_data()
@@ -659,6 +662,50 @@ void TestProcess::forkFailure()
     }
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QCOMPARE(result, QByteArray("Failed to Fork process"));
+}
+
+namespace {
+
+bool raisesQuitRequest(TProcess &process)
+{
+    try {
+        process.Execute();
+    } catch (const EQuitRequest &) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A quit request gives up the wait and leaves the child running and still to
+// be reaped; while one is pending, no command starts.
+void TestProcess::quitRequest()
+{
+    QuitSignals::Install();
+    QVERIFY(QuitSignals::Descriptor() >= 0);
+    auto clear = qScopeGuard([] { QuitSignals::Clear(); });
+
+    // The child itself sends the request while the launcher waits for it.
+    TProcess process;
+    process.SetCommandLine("/bin/sh -c 'kill -TERM $PPID; sleep 1; exit 7'");
+    process.SetOptions(poWaitOnExit);
+    QVERIFY(raisesQuitRequest(process));
+    QVERIFY(process.ProcessID() > 0);
+    // Not ended yet: the wait did not last until the child's end.
+    QCOMPARE(::waitpid(process.ProcessID(), nullptr, WNOHANG), pid_t(0));
+    QCOMPARE(process.ExitStatus(), -1);
+
+    TProcess next;
+    next.SetCommandLine("/bin/true");
+    next.SetOptions(poWaitOnExit);
+    QVERIFY(raisesQuitRequest(next));
+    QCOMPARE(next.ProcessID(), pid_t(0));
+
+    QuitSignals::Clear();
+    process.WaitOnExit();
+    QCOMPARE(process.ExitStatus(), 7);
+    QCOMPARE(runAndWait("/bin/sh -c 'exit 3'"), 3);
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

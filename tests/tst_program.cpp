@@ -136,13 +136,11 @@ private slots:
         QFETCH(int, quit);
         QFETCH(bool, duringCommand);
 
-        // A defaults that hangs, and a killall that notes it was run.
+        // A defaults that hangs.
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
         const QString commandPid = bin.filePath(QStringLiteral("defaults.pid"));
-        const QString killallRan = bin.filePath(QStringLiteral("killall.ran"));
         QVERIFY(writeScript(bin.filePath(QStringLiteral("defaults")), "#!/bin/sh\necho $$ > \"$0.pid\"\nexec /bin/sleep 30\n"));
-        QVERIFY(writeScript(bin.filePath(QStringLiteral("killall")), "#!/bin/sh\n: > \"$0.ran\"\n"));
 
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -157,8 +155,8 @@ private slots:
         auto stop = qScopeGuard([&] {
             process.kill();
             process.waitForFinished();
-            if (command > 0)
-                ::kill(command, SIGKILL);
+            if (const pid_t started = command > 0 ? command : readPid(commandPid); started > 0)
+                ::kill(started, SIGKILL);
         });
         startThrough(process, QStringLiteral(DRIVEN_PROGRAM), launcher);
         QVERIFY(process.waitForStarted());
@@ -184,9 +182,9 @@ private slots:
             // The command sleeps for 30 s; the quit must come within a second.
             QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()) + " ms");
             QVERIFY2(isRunning(command), "the command did not go on running");
+            // Had the handler gone on, the driver would have answered a box.
             output += process.readAllStandardOutput();
             QVERIFY2(!output.contains("box "), output);
-            QVERIFY2(!QFile::exists(killallRan), "killall ran after the quit request");
         }
     }
 

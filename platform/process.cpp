@@ -107,22 +107,16 @@ private:
     throw EQuitRequest(QStringLiteral("Quit requested while a command ran"));
 }
 
-bool Readable(int fd, int timeoutMs)
-{
-    pollfd entry = {fd, POLLIN, 0};
-    return ::poll(&entry, 1, timeoutMs) > 0 && (entry.revents & POLLIN) != 0;
-}
-
 // Blocks until the child has ended or a quit request is pending, and says
 // which came; the child is left for waitpid to reap. When both have come,
 // the quit request wins.
-bool ChildEndsBeforeQuit(pid_t pid, int quitFd)
+bool ChildEndsBeforeQuit(pid_t pid)
 {
 #ifdef SYS_pidfd_open
     // The system call itself: glibc 2.36 declares its wrapper without extern "C".
     const int pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
     if (pidFd >= 0) {
-        pollfd entries[2] = {{quitFd, POLLIN, 0}, {pidFd, POLLIN, 0}};
+        pollfd entries[2] = {{QuitSignals::Descriptor(), POLLIN, 0}, {pidFd, POLLIN, 0}};
         int ready;
         do {
             ready = ::poll(entries, 2, -1);
@@ -135,7 +129,7 @@ bool ChildEndsBeforeQuit(pid_t pid, int quitFd)
     // Without a descriptor for the child (an older kernel, or no pidfd at
     // all), its end is looked for between short waits on the quit request.
     for (int timeoutMs = 0;; timeoutMs = 10) {
-        if (Readable(quitFd, timeoutMs))
+        if (QuitSignals::Pending(timeoutMs))
             return false;
         siginfo_t info = {};
         if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
@@ -271,8 +265,7 @@ void TProcess::WaitOnExit()
         return;
     // A quit request must not wait for a command that hangs. The command is
     // left to finish on its own: it may be in the middle of writing.
-    const int quitFd = QuitSignals::Descriptor();
-    if (quitFd >= 0 && !ChildEndsBeforeQuit(m_pid, quitFd))
+    if (QuitSignals::Descriptor() >= 0 && !ChildEndsBeforeQuit(m_pid))
         RaiseQuitRequest();
     int status = 0;
     pid_t result;

@@ -47,12 +47,12 @@ int QuitSignals::Descriptor()
     return fds[1];
 }
 
-bool QuitSignals::Pending()
+bool QuitSignals::Pending(int timeoutMs)
 {
     if (fds[1] < 0)
         return false;
     pollfd fd = {fds[1], POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+    return ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
 }
 
 void QuitSignals::Clear()

@@ -11,8 +11,9 @@ public:
     static void Install();
     // Readable while a quit request is pending; -1 until Install succeeds.
     static int Descriptor();
-    // Whether a quit request is pending. Does not take it.
-    static bool Pending();
+    // Whether a quit request is pending, waiting up to timeoutMs for one.
+    // Does not take it.
+    static bool Pending(int timeoutMs = 0);
     // Takes the pending quit requests.
     static void Clear();
 };

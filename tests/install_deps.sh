@@ -42,18 +42,14 @@ with_state() {
     grep -A1 "^Package: $1\$" "$tmp/db/status" | grep -qx "Status: $2" || fail "no package $1 in $real_db/status"
 }
 
-# Runs the script as this user, or as nobody when this user is root, so that
-# it cannot install.
+# Runs the script as this user, or, for "unprivileged" when this user is root,
+# as nobody, so that it cannot install.
 run_deps() {
     : >"$tmp/calls"
-    if [ "$(id -u)" -eq 0 ] && [ "$1" = unprivileged ]; then
-        shift
-        setpriv --reuid=nobody --regid=nogroup --clear-groups \
-            env PATH="$tmp/bin:$PATH" DPKG_ADMINDIR="$tmp/db" sh "$tmp/install-deps.sh" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
-    else
-        shift
-        env PATH="$tmp/bin:$PATH" DPKG_ADMINDIR="$tmp/db" sh "$tmp/install-deps.sh" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
-    fi
+    as=""
+    [ "$1" = unprivileged ] && [ "$(id -u)" -eq 0 ] && as="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    shift
+    $as env PATH="$tmp/bin:$PATH" DPKG_ADMINDIR="$tmp/db" sh "$tmp/install-deps.sh" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
 }
 
 with_state cmake "install ok installed"
